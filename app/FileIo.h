@@ -1,0 +1,48 @@
+// Whole-file reads and writes that fail loudly (IoError naming the file and the reason)
+// and never leave a target half-written: a write goes to a temporary file beside the
+// target and is renamed over it only when complete.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace korvel::io {
+
+// Files of this size or more cannot be held: lengths are 32-bit signed integers.
+inline constexpr std::uint64_t kMaxHeldFileSize = 0x7fffffffULL;
+
+// Reads a whole file in binary. Throws IoError when it cannot be opened or read, or when
+// it is kMaxHeldFileSize bytes or more.
+std::string readWholeFile(const std::filesystem::path& path);
+
+// Writes bytes to a temporary file beside target, then renames it over target. On any
+// failure the temporary file is removed, target is left as it was, and IoError is thrown.
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The same for output that is produced in pieces (the command-line tool streams).
+// Nothing appears at target until commit(); a writer destroyed without commit() removes
+// its temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::FILE* file_ = nullptr;
+    bool committed_ = false;
+};
+
+// "Cannot <verb> <path>: <reason>" with the reason from errno.
+std::string describeFailure(std::string_view verb, const std::filesystem::path& path, int errorNumber);
+
+} // namespace korvel::io
