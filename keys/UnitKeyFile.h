@@ -2,6 +2,8 @@
 
 #include "app/Vcl.h"
 
+#include <initializer_list>
+
 class TForm_KeyFile : public vcl::Form {
     Q_OBJECT
 public:
@@ -11,8 +13,33 @@ public:
     vcl::Memo* memoKeyFile;
     vcl::SpeedButton* btOK;
 
+    // What a BROWSE KEY FILE reader makes of a key file's bytes: the signing window keeps
+    // them up to the first NUL byte, the verification window shows each NUL as 0x01.
+    enum class NulBytes { EndText, ShowAsOne };
+
+    // Runs the reader's dialog and shows the chosen file here. On a cancel the viewer is
+    // only emptied; a file that cannot be read is reported and the viewer is left as it
+    // was. Returns true when the file is shown (the reader then enables its action button).
+    bool browseInto(vcl::FileDialog& dialog, NulBytes nulBytes);
+
+    // Empties the viewer and hides it: what SIGN, VERIFY and the two CANCELs do to it.
+    void emptyAndHide();
+
 public slots:
     void btOKClick();
 };
 
 extern TForm_KeyFile* Form_KeyFile;
+
+namespace keyui {
+
+// The captions of a column of labels pad with runs of spaces so that their colons line
+// up. Fonts differ in how wide a space is, so each label's spaces are stretched until
+// every label of the column is as wide as the widest one: the colons then stand in one
+// line at any font. Returns that common width.
+int lineUpColons(std::initializer_list<QLabel*> labels);
+
+// The sky-blue background of a read-only file name field.
+void paintSkyBlue(QLineEdit* edit);
+
+} // namespace keyui

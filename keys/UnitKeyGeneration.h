@@ -54,6 +54,12 @@ public slots:
     void btSaveClick();
     void btOKClick();
     void btCancelClick();
+
+private:
+    // Empties eP, eQ, eN, ePQ, ePublicKey and ePrivateKey, in this order.
+    void clearNumberEdits();
+    // Leaves only GENERATE p AND q and CANCEL enabled.
+    void closeSteps();
 };
 
 extern TForm_KeyGeneration* Form_KeyGeneration;
