@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,26 @@ public slots:
     void GenerateKeyClick();
     void AboutClick();
     void XXXXHelpClick();
+
+protected:
+    // Closing the main window ends the program, whatever other windows are open.
+    void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window opens as Open opens it, while Open is enabled.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Open's work once a file is chosen: reads it, shows it, enables the document
+    // commands. previousName is put back in OpenDialog when the file cannot be read.
+    void openChosenFile(const QString& previousName);
+    // The signature of the opened file when its first token passes the validity test;
+    // otherwise shows the message and returns nothing.
+    std::optional<std::string> readSignatureOf(const QString& fileName);
+    // A command is its toolbar button and its menu item, enabled together.
+    static void setCommand(vcl::SpeedButton* button, QAction* item, bool enabled);
+    // Disables Open, Sign, Verify and both Extract commands: a document command is under way.
+    void disableDocumentCommands();
+    void setStatus(const QString& panel0, const QString& panel1 = QString());
 };
 
 extern TForm_Utama* Form_Utama;

@@ -56,6 +56,8 @@ public:
 
 private:
     std::string text_;
+    bool latin1_ = false;      // the screen shows text_ as Latin-1 (it is not UTF-8)
+    bool settingText_ = false; // a change of the screen made by setText or clear
 };
 
 // The status bar: two panels, 450 and 50 pixels wide, whose texts can be read back.
