@@ -3,6 +3,7 @@
 // target and is renamed over it only when complete.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -32,10 +33,17 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+    // A failed write removes the temporary file and throws IoError; the writer is then spent.
     void write(std::string_view bytes);
+    // Flushes, syncs and renames over target.
     void commit();
+    // The same, but refuses (IoError) when target exists by then, leaving it untouched.
+    void commitNew();
 
 private:
+    [[noreturn]] void fail(int errorNumber);
+    void finish(bool replaceExisting);
+
     std::filesystem::path target_;
     std::filesystem::path temp_;
     std::FILE* file_ = nullptr;
@@ -44,5 +52,14 @@ private:
 
 // "Cannot <verb> <path>: <reason>" with the reason from errno.
 std::string describeFailure(std::string_view verb, const std::filesystem::path& path, int errorNumber);
+
+// Test-only failure injection for the writers above. Once armed, the writes of this
+// process let `bytes` more bytes through and then fail with errorNumber (a full disk by
+// default), once; then the hook disarms itself. Tests run as root, for whom permission
+// tricks do not fail, so this is how they reach the failure paths.
+namespace testing {
+void failWritesAfter(std::uint64_t bytes, int errorNumber = ENOSPC);
+void disarmWriteFailure();
+} // namespace testing
 
 } // namespace korvel::io

@@ -31,7 +31,8 @@ std::string_view signatureOfToken(std::string_view token);
 bool isSpace(unsigned char c);
 
 // The first token of a file as a formatted read of one "%s" item gives it: leading white
-// space skipped, then characters up to the next white space or the end.
+// space skipped, then characters up to the next white space or the end. A NUL byte is not
+// white space, so the read goes on past it, but the text ends there, as a C string would.
 struct FirstToken {
     std::string text;     // at most kMaxTokenLength + 1 characters are ever kept
     bool tooLong = false; // the token runs past kMaxTokenLength characters
@@ -42,7 +43,8 @@ struct FirstToken {
 // kMaxTokenLength + 1 characters of the token itself.
 FirstToken readFirstToken(std::istream& in);
 
-// The same over bytes in memory; pos is set to the index right after the token.
+// The same over bytes in memory, read from their start; pos is set to the index right
+// after the token (after the characters read, when it was too long).
 FirstToken readFirstToken(std::string_view bytes, std::size_t& pos);
 
 // A text-mode read of bytes: each CR LF pair becomes one LF; every other byte is kept.
