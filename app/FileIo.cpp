@@ -131,6 +131,45 @@ std::string readWholeFile(const std::filesystem::path& path)
     return bytes;
 }
 
+FileReader::FileReader(std::filesystem::path path) : path_(std::move(path))
+{
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw IoError(describeFailure("open", path_, errno));
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw IoError(describeFailure("open", path_, EISDIR));
+    }
+    // Files are read once from start to end: let the kernel read well ahead.
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+FileReader::~FileReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::size_t FileReader::read(char* data, std::size_t size)
+{
+    std::size_t got = 0;
+    // Fill the whole request unless the file ends: callers count on full pieces.
+    while (got < size) {
+        const ssize_t n = ::read(fd_, data + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError(describeFailure("read", path_, errno));
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
     AtomicFileWriter writer(target);

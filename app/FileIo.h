@@ -19,6 +19,32 @@ inline constexpr std::uint64_t kMaxHeldFileSize = 0x7fffffffULL;
 // it is kMaxHeldFileSize bytes or more.
 std::string readWholeFile(const std::filesystem::path& path);
 
+// Files that are streamed rather than held are read in pieces of this size.
+inline constexpr std::size_t kChunkSize = std::size_t(1) << 20;
+
+// A file opened for reading from start to end, without a buffer of its own.
+class FileReader {
+public:
+    // Throws IoError "Cannot open <path>: <reason>" (a folder is refused too).
+    explicit FileReader(std::filesystem::path path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // Up to size bytes into data; 0 only at the end. Throws IoError "Cannot read ...".
+    std::size_t read(char* data, std::size_t size);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+// Hands a file to take in pieces of at most kChunkSize bytes, in order, holding one piece
+// at a time whatever the file's size. Throws IoError.
+template <typename Take>
+void readInChunks(const std::filesystem::path& path, Take&& take);
+
 // Writes bytes to a temporary file beside target, then renames it over target. On any
 // failure the temporary file is removed, target is left as it was, and IoError is thrown.
 void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
@@ -49,6 +75,19 @@ private:
     std::FILE* file_ = nullptr;
     bool committed_ = false;
 };
+
+template <typename Take>
+void readInChunks(const std::filesystem::path& path, Take&& take)
+{
+    FileReader reader(path);
+    std::string buffer(kChunkSize, '\0');
+    for (;;) {
+        const std::size_t got = reader.read(buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        take(std::string_view(buffer.data(), got));
+    }
+}
 
 // "Cannot <verb> <path>: <reason>" with the reason from errno.
 std::string describeFailure(std::string_view verb, const std::filesystem::path& path, int errorNumber);

@@ -33,19 +33,14 @@ bool isSpace(unsigned char c)
 
 namespace {
 
-// Collects the token's characters as a C string would hold them: a NUL byte is part of the
-// token for the read (it is not white space) but ends the text that the readers look at.
+// Keeps the token's characters up to one past the limit, where the read stops.
 class TokenCollector {
 public:
-    // False once the token has run past the limit: the read stops there.
+    // False once the token has run past the limit.
     bool add(char c)
     {
-        ++length_;
-        if (c == '\0')
-            ended_ = true;
-        if (!ended_)
-            token_.text.push_back(c);
-        if (length_ > kMaxTokenLength) {
+        token_.text.push_back(c);
+        if (token_.text.size() > kMaxTokenLength) {
             token_.tooLong = true;
             return false;
         }
@@ -55,8 +50,6 @@ public:
 
 private:
     FirstToken token_;
-    std::size_t length_ = 0;
-    bool ended_ = false;
 };
 
 } // namespace

@@ -32,7 +32,7 @@ bool isSpace(unsigned char c);
 
 // The first token of a file as a formatted read of one "%s" item gives it: leading white
 // space skipped, then characters up to the next white space or the end. A NUL byte is not
-// white space, so the read goes on past it, but the text ends there, as a C string would.
+// white space: it is kept in the token like any other character.
 struct FirstToken {
     std::string text;     // at most kMaxTokenLength + 1 characters are ever kept
     bool tooLong = false; // the token runs past kMaxTokenLength characters

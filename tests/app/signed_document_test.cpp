@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"", "", false, 0},
         TokenCase{"  \n ", "", false, 4},                            // white space only
         TokenCase{"<ds>1</ds>\r\nx", "<ds>1</ds>", false, 10},
-        TokenCase{"<ds>1\0</ds>\nx"s, "<ds>1", false, 11},           // NUL ends the text only
+        TokenCase{"<ds>1\0</ds>\nx"s, "<ds>1\0</ds>"s, false, 11},   // NUL is no white space
         TokenCase{"\xa0<ds>1</ds> x", "\xa0<ds>1</ds>", false, 11},  // not white space in C
         TokenCase{k127 + "\nrest", k127, false, 127},                // the longest accepted
         TokenCase{k128 + "\nrest", k128, true, 128},                 // one too many
