@@ -91,6 +91,50 @@ FirstToken readFirstToken(std::string_view bytes, std::size_t& pos)
     return collector.take();
 }
 
+namespace {
+constexpr std::size_t kReaderBuffer = std::size_t(1) << 20;
+} // namespace
+
+SignedDocumentReader::SignedDocumentReader(ReadFunction read)
+    : read_(std::move(read)), buffer_(kReaderBuffer, '\0')
+{
+    TokenCollector collector;
+    bool inToken = false;
+    while (at_ < end_ || refill()) {
+        const char c = buffer_[at_];
+        if (isSpace(static_cast<unsigned char>(c))) {
+            if (inToken)
+                break; // the white space stays unread
+            ++at_;
+            continue;
+        }
+        inToken = true;
+        ++at_;
+        if (!collector.add(c))
+            break;
+    }
+    token_ = collector.take();
+}
+
+bool SignedDocumentReader::refill()
+{
+    at_ = 0;
+    end_ = read_(buffer_.data(), buffer_.size());
+    return end_ > 0;
+}
+
+void SignedDocumentReader::readDocument(const std::function<void(std::string_view)>& take)
+{
+    // The one byte that ends the signature block.
+    if (at_ < end_ || refill())
+        ++at_;
+    do {
+        if (at_ < end_)
+            take(std::string_view(buffer_.data() + at_, end_ - at_));
+        at_ = end_;
+    } while (refill());
+}
+
 std::string textModeDecode(std::string_view bytes)
 {
     std::string text;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -46,6 +47,32 @@ FirstToken readFirstToken(std::istream& in);
 // The same over bytes in memory, read from their start; pos is set to the index right
 // after the token (after the characters read, when it was too long).
 FirstToken readFirstToken(std::string_view bytes, std::size_t& pos);
+
+// A signed document read as it streams past, through one buffer of constant size: its
+// first token, then the document part, which starts after exactly one more byte (whatever
+// it is) and runs to the end.
+class SignedDocumentReader {
+public:
+    // Fills data with up to size bytes and returns the count, 0 at the end; throws on failure.
+    using ReadFunction = std::function<std::size_t(char* data, std::size_t size)>;
+
+    // Reads the first token at once (readFirstToken's rules).
+    explicit SignedDocumentReader(ReadFunction read);
+
+    const FirstToken& token() const { return token_; }
+
+    // Hands the document part to take in pieces, in order. Call once.
+    void readDocument(const std::function<void(std::string_view)>& take);
+
+private:
+    bool refill();
+
+    ReadFunction read_;
+    std::string buffer_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    FirstToken token_;
+};
 
 // A text-mode read of bytes: each CR LF pair becomes one LF; every other byte is kept.
 std::string textModeDecode(std::string_view bytes);

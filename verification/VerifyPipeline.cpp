@@ -6,72 +6,11 @@
 #include "crypto/Unitmd5.h"
 #include "crypto/Unitrsa.h"
 
-#include <functional>
-
 namespace korvel {
 
 namespace {
 
-using ReadFunction = std::function<std::size_t(char*, std::size_t)>;
-
-// Bytes from a source through one buffer of io::kChunkSize: the first token is read a byte
-// at a time, the rest goes to the digest a buffer at a time.
-class BufferedSource {
-public:
-    explicit BufferedSource(ReadFunction read) : read_(std::move(read)), buffer_(io::kChunkSize, '\0') {}
-
-    // The next byte, or -1 at the end.
-    int peek()
-    {
-        if (at_ == end_ && !refill())
-            return -1;
-        return static_cast<unsigned char>(buffer_[at_]);
-    }
-    void skip() { ++at_; }
-
-    template <typename Take>
-    void drain(Take&& take)
-    {
-        do {
-            if (at_ < end_)
-                take(std::string_view(buffer_.data() + at_, end_ - at_));
-            at_ = end_;
-        } while (refill());
-    }
-
-private:
-    bool refill()
-    {
-        at_ = 0;
-        end_ = read_(buffer_.data(), buffer_.size());
-        return end_ > 0;
-    }
-
-    ReadFunction read_;
-    std::string buffer_;
-    std::size_t at_ = 0;
-    std::size_t end_ = 0;
-};
-
-container::FirstToken readToken(BufferedSource& source)
-{
-    int c = source.peek();
-    while (c >= 0 && container::isSpace(static_cast<unsigned char>(c))) {
-        source.skip();
-        c = source.peek();
-    }
-    container::FirstToken token;
-    while (c >= 0 && !container::isSpace(static_cast<unsigned char>(c))) {
-        source.skip();
-        token.text.push_back(static_cast<char>(c));
-        if (token.text.size() > container::kMaxTokenLength) {
-            token.tooLong = true;
-            break;
-        }
-        c = source.peek();
-    }
-    return token;
-}
+using ReadFunction = container::SignedDocumentReader::ReadFunction;
 
 // The opened signature as hex text, or "" when the signature is too damaged to open.
 std::string openedDigest(std::string_view e, std::string_view n, std::string_view signature)
@@ -87,16 +26,13 @@ Verification verify(const ReadFunction& read, std::string_view e, std::string_vi
 {
     checkKey("e", e, n);
 
-    BufferedSource source(read);
-    const container::FirstToken token = readToken(source);
+    container::SignedDocumentReader reader(read);
+    const container::FirstToken& token = reader.token();
     if (token.tooLong)
         throw FormatError(std::string(container::kNotSignedMessage));
 
-    // Exactly one byte ends the signature block, whatever it is; the document follows it.
-    if (source.peek() >= 0)
-        source.skip();
     Md5Stream digest;
-    source.drain([&](std::string_view piece) { digest.update(piece); });
+    reader.readDocument([&](std::string_view piece) { digest.update(piece); });
 
     Verification result;
     result.containerValid = container::isSignatureToken(token.text);

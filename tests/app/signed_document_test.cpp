@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -72,6 +73,28 @@ TEST_P(FirstTokenReading, fromAStreamLeavesItRightAfterTheToken)
     EXPECT_TRUE(in.good() || in.eof());
     const std::string rest(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(rest, GetParam().bytes.substr(GetParam().end));
+}
+
+// The streaming reader, fed a few bytes at a time so that the token and the byte after it
+// straddle refills: the document part is everything after the token and one more byte.
+TEST_P(FirstTokenReading, streamingReaderSplitsTokenAndDocument)
+{
+    const std::string& bytes = GetParam().bytes;
+    for (std::size_t piece : {1u, 3u, 1000u}) {
+        std::size_t at = 0;
+        SignedDocumentReader reader([&](char* data, std::size_t size) {
+            const std::size_t n = std::min({piece, size, bytes.size() - at});
+            std::copy_n(bytes.data() + at, n, data);
+            at += n;
+            return n;
+        });
+        EXPECT_EQ(reader.token().text, GetParam().text) << piece;
+        EXPECT_EQ(reader.token().tooLong, GetParam().tooLong) << piece;
+        std::string document;
+        reader.readDocument([&](std::string_view part) { document.append(part); });
+        const std::size_t start = std::min(GetParam().end + 1, bytes.size());
+        EXPECT_EQ(document, bytes.substr(start)) << piece;
+    }
 }
 
 const std::string k127(127, '7');
