@@ -190,30 +190,22 @@ QString StatusBar::panelText(int panel) const
 // ---------------------------------------------------------------------------------------
 // File dialogs
 
-namespace {
-
-// "description|pattern|..." as Qt name filters, one per pair. A description that already
-// ends in its pattern in brackets is used as it is; patterns separated by ';' become the
-// blank-separated list Qt reads.
-QStringList nameFiltersOf(const QString& filter)
+// Qt reads the patterns from the brackets at the end of each name filter, separated by
+// blanks. A description that already ends in its pattern in brackets keeps its wording.
+QStringList nameFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts[i];
-        QString pattern = parts[i + 1];
-        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')) ||
-            description.endsWith(QLatin1Char('(') + parts[i + 1] + QLatin1Char(')')))
-            result << description.left(description.lastIndexOf(QLatin1Char('('))) + QLatin1Char('(') +
-                          pattern + QLatin1Char(')');
-        else
-            result << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+        QString description = parts[i];
+        const QString bracketed = QLatin1Char('(') + parts[i + 1] + QLatin1Char(')');
+        if (description.endsWith(bracketed)) description = description.chopped(bracketed.size()).trimmed();
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return result;
 }
-
-} // namespace
 
 FileDialog::FileDialog(Kind kind, QWidget* owner) : kind_(kind), owner_(owner) {}
 
@@ -233,7 +225,7 @@ bool FileDialog::execute()
         return true;
     }
 
-    const QStringList filters = nameFiltersOf(filter);
+    const QStringList filters = nameFilters(filter);
     // Qt's own dialog, not the system's, so that the filter the user ended on can be read
     // back on every platform.
     QFileDialog dialog(owner_, title);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QString>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 
@@ -91,6 +92,9 @@ private:
     Kind kind_;
     QWidget* owner_;
 };
+
+// A "description|pattern|..." filter as Qt's name filters, one per pair, in order.
+QStringList nameFilters(const QString& filter);
 
 // One OK message box captioned with the application title.
 void showMessage(const QString& text);
