@@ -6,6 +6,7 @@
 #include "app/FileIo.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -63,8 +64,7 @@ bool TForm_KeyFile::browseInto(vcl::FileDialog& dialog, NulBytes nulBytes)
     // The memo itself ends the text at the first NUL byte, which is what EndText asks.
     memoKeyFile->clear();
     memoKeyFile->setText(bytes);
-    show();
-    raise();
+    keyui::bringToFront(this);
     return true;
 }
 
@@ -87,6 +87,14 @@ int lineUpColons(std::initializer_list<QLabel*> labels)
         label->resize(static_cast<int>(widest) + 2, label->sizeHint().height());
     }
     return static_cast<int>(widest) + 2;
+}
+
+void bringToFront(QWidget* window)
+{
+    window->show();
+    // The offscreen platform of the tests has no stacking order to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        window->raise();
 }
 
 void paintSkyBlue(QLineEdit* edit)

@@ -39,6 +39,9 @@ namespace keyui {
 // line at any font. Returns that common width.
 int lineUpColons(std::initializer_list<QLabel*> labels);
 
+// Shows a modeless window and brings it in front of the others.
+void bringToFront(QWidget* window);
+
 // The sky-blue background of a read-only file name field.
 void paintSkyBlue(QLineEdit* edit);
 

@@ -118,8 +118,7 @@ void TForm_FileSigning::btBrowseClick()
 
 void TForm_FileSigning::btGenerateKeyClick()
 {
-    Form_KeyGeneration->show();
-    Form_KeyGeneration->raise();
+    keyui::bringToFront(Form_KeyGeneration);
 }
 
 void TForm_FileSigning::btSignClick()
@@ -145,8 +144,7 @@ void TForm_FileSigning::btSignClick()
         Form_Utama->memoFile->clear();
         Form_Utama->memoFile->setText(korvel::signedDocumentBytes(signature, document));
 
-        Form_SigningResult->show();
-        Form_SigningResult->raise();
+        keyui::bringToFront(Form_SigningResult);
         hide();
         eFileName->clear();
         Form_KeyFile->emptyAndHide();

@@ -173,8 +173,7 @@ void TForm_FileVerification::btVerifyClick()
         Form_VerificationResult->Label1->setText(verdict);
         memoResult->clear();
         memoResult->setText(result.verdict());
-        Form_VerificationResult->show();
-        Form_VerificationResult->raise();
+        keyui::bringToFront(Form_VerificationResult);
 
         btCancel->setText(kClose);
         Form_KeyFile->emptyAndHide();
