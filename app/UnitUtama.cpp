@@ -19,8 +19,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <ios>
 #include <sys/types.h>
 
 TForm_Utama* Form_Utama = nullptr;
@@ -228,18 +226,12 @@ void TForm_Utama::setStatus(const QString& panel0, const QString& panel1)
 
 std::optional<std::string> TForm_Utama::readSignatureOf(const QString& fileName)
 {
-    const std::filesystem::path path = toPath(fileName);
-    korvel::container::FirstToken token;
     // Only the first token is read, and no more than the longest valid one of it: a file
     // of any size costs the same.
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw korvel::IoError(korvel::io::describeFailure("open", path, errno));
-        token = korvel::container::readFirstToken(in);
-        if (in.bad()) throw korvel::IoError(korvel::io::describeFailure("read", path, errno));
-    } catch (const std::ios_base::failure&) {
-        throw korvel::IoError(korvel::io::describeFailure("read", path, errno));
-    }
+    korvel::io::FileReader file(toPath(fileName));
+    const korvel::container::SignedDocumentReader reader(
+        [&file](char* data, std::size_t size) { return file.read(data, size); });
+    const korvel::container::FirstToken& token = reader.token();
     if (token.tooLong || !korvel::container::isSignatureToken(token.text)) {
         vcl::showMessage(QString::fromLatin1(korvel::container::kNotSignedMessage.data(),
                                              qsizetype(korvel::container::kNotSignedMessage.size())));
