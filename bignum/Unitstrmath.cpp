@@ -221,16 +221,15 @@ void snSubtract(StrNum& r, const StrNum& x, int base)
 {
     const int m = r.cellCount < x.cellCount ? r.cellCount : x.cellCount;
     const int s = cellSign(r.cells[0], base);
+    // Below x's last non-zero cell nothing changes and no borrow starts: begin there.
+    int k = m - 1;
+    while (k > 0 && x.cells[k] == 0)
+        --k;
     int borrow = 0;
-    for (int k = m - 1; k >= 0; --k) {
-        int t = r.cells[k] - x.cells[k] - borrow;
-        if (t < 0) {
-            t += base;
-            borrow = 1;
-        } else {
-            borrow = 0;
-        }
-        r.cells[k] = static_cast<std::uint8_t>(t);
+    for (; k >= 0; --k) {
+        const int t = r.cells[k] - x.cells[k] - borrow;
+        borrow = t < 0 ? 1 : 0;
+        r.cells[k] = static_cast<std::uint8_t>(t + borrow * base);
     }
     // A result whose sign moved away from both operands' overflowed into a new cell.
     if (cellSign(x.cells[0], base) != s && cellSign(r.cells[0], base) != s) {
@@ -270,13 +269,25 @@ bool snMultiply(int sign, StrNum& r, StrNum& x, StrNum& y, int base)
         return false;
     }
     // Subtracting the negated partial products accumulates +x * y; x moves one cell down
-    // for each multiplier cell and keeps its sign fill.
+    // for each multiplier cell and keeps its sign fill. A zero multiplier cell adds
+    // nothing, so its pass only shifts; those shifts are gathered and made at once. That
+    // moves the same cells off the end as single shifts would, as long as fewer cells are
+    // shifted than x holds (31 of 62 in the core's records).
     const int multiplierCells = y.cellCount < kMultiplierCells ? y.cellCount : kMultiplierCells;
+    const bool gather = multiplierCells < x.cellCount;
+    int pendingShift = 0;
     for (int i = 0; i < multiplierCells; ++i) {
-        snShiftRight(x, 1, base);
+        ++pendingShift;
+        if (y.cells[i] == 0 && gather)
+            continue;
+        snShiftRight(x, pendingShift, base);
+        pendingShift = 0;
+        if (y.cells[i] == 0)
+            continue;
         snMulDigit(scratchProduct, x, y.cells[i], 0, base);
         snSubtract(r, scratchProduct, base);
     }
+    snShiftRight(x, pendingShift, base);
     r.exponent = e;
     r.inexact |= x.inexact | y.inexact;
     if (sign < 0)
