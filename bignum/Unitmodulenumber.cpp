@@ -53,6 +53,24 @@ bool isZeroOrOne(std::string_view text)
     return text == "0" || text == "1";
 }
 
+// decToBinary halves numbers of up to this many digits itself: each halving through the
+// core costs a division, a multiplication and a subtraction, once per binary digit.
+constexpr std::size_t kHalvedDigitByDigit = 28;
+
+// The integer half of a decimal number, without leading zeros ("0" for zero).
+std::string half(std::string_view digits)
+{
+    std::string out;
+    int carry = 0;
+    for (const char c : digits) {
+        const int value = carry * 10 + (c - '0');
+        if (!out.empty() || value / 2 != 0)
+            out += static_cast<char>('0' + value / 2);
+        carry = value % 2;
+    }
+    return out.empty() ? "0" : out;
+}
+
 // Calls one of the core's entry points on two texts; the core reads NUL-terminated text.
 template <typename Entry>
 std::string callCore(Entry entry, std::string_view a, std::string_view b, const char* verb)
@@ -172,8 +190,16 @@ std::string decToBinary(std::string_view a)
         // One more low bit, and the top bit still to come.
         if (bits.size() + 2 > kMaxBinaryDigits)
             throw ArithmeticError("cannot write " + quoted(a) + " in binary: more than 1023 binary digits");
-        const std::string bit = decMod(v, "2");
-        v = decDivide(v, "2");
+        std::string bit;
+        if (v.size() <= kHalvedDigitByDigit) {
+            // Below 10^28 the core's remainder and quotient by 2 are exact: the parity of
+            // the last digit and the schoolbook half, without leading zeros.
+            bit = (v.back() - '0') % 2 == 0 ? "0" : "1";
+            v = half(v);
+        } else {
+            bit = decMod(v, "2");
+            v = decDivide(v, "2");
+        }
         // Past 5 x 10^28 the core answers in exponent form and the halving is no longer exact.
         if (!isZeroOrOne(bit) || !allDigits(v))
             throw ArithmeticError("cannot write " + quoted(a) +
