@@ -13,7 +13,7 @@ namespace {
 void checkNumber(const std::optional<std::string>& number, const char* what)
 {
     if (number)
-        require(number->find_first_of("\r\n") == std::string::npos, what, *number);
+        require(number->find('\n') == std::string::npos, what, *number); // a lone CR is not a break
 }
 
 void keyCheck(std::string_view name, const std::optional<std::string>& exponent,

@@ -55,7 +55,7 @@ for target in $targets; do
   log="$build/fuzz-logs/$target.log"
   status=0
   # shellcheck disable=SC2086
-  "$build/$target" "${limit[@]}" -timeout=1 -detect_leaks=1 -rss_limit_mb=2048 \
+  "$build/fuzz/$target" "${limit[@]}" -timeout=1 -detect_leaks=1 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
     ${FUZZ_ARGS:-} "$work" >"$log" 2>&1 || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
