@@ -61,9 +61,10 @@ void raise(int code)
 
 bool isOneOf(char ch, const char* set)
 {
-    if (ch == '\0')
-        return false;
-    return std::strchr(set, ch) != nullptr;
+    for (; *set != '\0'; ++set)
+        if (*set == ch)
+            return true;
+    return false;
 }
 
 char upper(char ch)
@@ -101,9 +102,16 @@ void snClear(StrNum& num)
 
 int snZeroFrom(const StrNum& num, int index)
 {
-    for (int k = index < 0 ? 0 : index; k < num.cellCount; ++k)
-        if (num.cells[k] != 0)
+    // The tail of the wide result record is long and nearly always zero: compare it in
+    // blocks against zeros rather than cell by cell.
+    static constexpr std::uint8_t kZeros[64] = {};
+    int k = index < 0 ? 0 : index;
+    while (k < num.cellCount) {
+        const int block = num.cellCount - k < 64 ? num.cellCount - k : 64;
+        if (std::memcmp(num.cells + k, kZeros, static_cast<std::size_t>(block)) != 0)
             return 0;
+        k += block;
+    }
     return 1;
 }
 
