@@ -7,7 +7,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <string>
@@ -70,23 +71,39 @@ bool TForm_KeyFile::browseInto(vcl::FileDialog& dialog, NulBytes nulBytes)
 
 namespace keyui {
 
+ColonLabel::ColonLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+void ColonLabel::paintEvent(QPaintEvent* event)
+{
+    const QString caption = text();
+    const auto colon = caption.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The words without the padding, then the colon (and what follows it) at the right.
+    QString words = caption.left(colon);
+    while (words.endsWith(QLatin1Char(' ')))
+        words.chop(1);
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(),
+                          isEnabled(), words, foregroundRole());
+    style()->drawItemText(&painter, area, Qt::AlignRight | Qt::AlignVCenter, palette(),
+                          isEnabled(), caption.mid(colon), foregroundRole());
+}
+
 int lineUpColons(std::initializer_list<QLabel*> labels)
 {
-    qreal widest = 0;
+    int widest = 0;
     for (QLabel* label : labels)
-        widest = std::max(widest, QFontMetricsF(label->font()).horizontalAdvance(label->text()));
-    for (QLabel* label : labels) {
-        const QString text = label->text();
-        const auto spaces = text.count(QLatin1Char(' '));
-        QFont font = label->font();
-        const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
-        if (spaces > 0 && natural < widest) {
-            font.setWordSpacing((widest - natural) / spaces);
-            label->setFont(font);
-        }
-        label->resize(static_cast<int>(widest) + 2, label->sizeHint().height());
-    }
-    return static_cast<int>(widest) + 2;
+        widest = std::max(widest, label->sizeHint().width());
+    for (QLabel* label : labels)
+        label->resize(widest, label->sizeHint().height());
+    return widest;
 }
 
 void bringToFront(QWidget* window)

@@ -33,10 +33,20 @@ extern TForm_KeyFile* Form_KeyFile;
 
 namespace keyui {
 
-// The captions of a column of labels pad with runs of spaces so that their colons line
-// up. Fonts differ in how wide a space is, so each label's spaces are stretched until
-// every label of the column is as wide as the widest one: the colons then stand in one
-// line at any font. Returns that common width.
+// A label whose caption pads with a run of spaces so that its colon lines up with those
+// of the labels above and below it. Fonts differ in how wide a space is, so the label
+// draws the words at the left and the colon at its right edge; its text stays the caption
+// exactly as given.
+class ColonLabel : public QLabel {
+public:
+    ColonLabel(const QString& caption, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Makes the labels of a column as wide as the widest caption, so that their colons stand
+// in one line. Returns that width.
 int lineUpColons(std::initializer_list<QLabel*> labels);
 
 // Shows a modeless window and brings it in front of the others.

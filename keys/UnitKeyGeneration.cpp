@@ -56,9 +56,10 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, bool readOnly)
     return edit;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* caption)
+// A label of the column whose colons line up.
+QLabel* makeColonLabel(QWidget* parent, const char* name, const char* caption)
 {
-    auto* label = new QLabel(QLatin1String(caption), parent);
+    auto* label = new keyui::ColonLabel(QLatin1String(caption), parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }
@@ -90,28 +91,28 @@ TForm_KeyGeneration::TForm_KeyGeneration()
 {
     setObjectName(QStringLiteral("Form_KeyGeneration"));
 
-    Label1 = makeLabel(this, "Label1", "Number of Digit                     :");
+    Label1 = makeColonLabel(this, "Label1", "Number of Digit                     :");
     eNoD = makeEdit(this, "eNoD", false);
     eNoD->setText(QStringLiteral("5"));
 
     GroupBox1 = makeGroup(this, "GroupBox1", 8, 44, 633, 88);
-    lbP = makeLabel(GroupBox1, "lbP", "First Prime Number (p)       :");
+    lbP = makeColonLabel(GroupBox1, "lbP", "First Prime Number (p)       :");
     eP = makeEdit(GroupBox1, "eP", false);
-    lbQ = makeLabel(GroupBox1, "lbQ", "Second Prime Number (q)  :");
+    lbQ = makeColonLabel(GroupBox1, "lbQ", "Second Prime Number (q)  :");
     eQ = makeEdit(GroupBox1, "eQ", false);
     btPQ = makeButton(GroupBox1, "btPQ", "GENERATE p AND q");
 
     GroupBox2 = makeGroup(this, "GroupBox2", 8, 138, 633, 88);
-    lbN = makeLabel(GroupBox2, "lbN", "n                                               :");
+    lbN = makeColonLabel(GroupBox2, "lbN", "n                                               :");
     eN = makeEdit(GroupBox2, "eN", true);
-    lbPQ = makeLabel(GroupBox2, "lbPQ", "(p-1)(q-1)                              :");
+    lbPQ = makeColonLabel(GroupBox2, "lbPQ", "(p-1)(q-1)                              :");
     ePQ = makeEdit(GroupBox2, "ePQ", true);
     btNPQ = makeButton(GroupBox2, "btNPQ", "CALCULATE n AND (p-1)(q-1)");
 
     GroupBox3 = makeGroup(this, "GroupBox3", 8, 232, 633, 88);
-    lbPublicKey = makeLabel(GroupBox3, "lbPublicKey", "Public  Key                              :");
+    lbPublicKey = makeColonLabel(GroupBox3, "lbPublicKey", "Public  Key                              :");
     ePublicKey = makeEdit(GroupBox3, "ePublicKey", false);
-    lbPrivateKey = makeLabel(GroupBox3, "lbPrivateKey", "Private Key                            :");
+    lbPrivateKey = makeColonLabel(GroupBox3, "lbPrivateKey", "Private Key                            :");
     ePrivateKey = makeEdit(GroupBox3, "ePrivateKey", true);
     btPublicKey = makeButton(GroupBox3, "btPublicKey", "GENERATE public key");
     btPrivateKey = makeButton(GroupBox3, "btPrivateKey", "CALCULATE private key");
@@ -129,7 +130,7 @@ TForm_KeyGeneration::TForm_KeyGeneration()
     // box or not, and the edits start in one column after the widest label.
     const int labelWidth = keyui::lineUpColons(
         {Label1, lbP, lbQ, lbN, lbPQ, lbPublicKey, lbPrivateKey});
-    const int editX = 20 + labelWidth + 8; // relative to the window
+    const int editX = 20 + labelWidth + 12; // relative to the window
     const int editWidth = 180;
     const int rowHeight = 24;
     const int buttonX = 633 - 12 - 200;    // relative to a group box

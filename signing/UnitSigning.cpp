@@ -20,9 +20,10 @@ TForm_FileSigning* Form_FileSigning = nullptr;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* caption)
+// A label of the column whose colons line up.
+QLabel* makeColonLabel(QWidget* parent, const char* name, const char* caption)
 {
-    auto* label = new QLabel(QLatin1String(caption), parent);
+    auto* label = new keyui::ColonLabel(QLatin1String(caption), parent);
     label->setObjectName(QLatin1String(name));
     return label;
 }
@@ -43,7 +44,7 @@ TForm_FileSigning::TForm_FileSigning() : vcl::Form(QStringLiteral("FILE SIGNING"
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(8, 8, 630, 64);
-    lbFileName = makeLabel(GroupBox1, "lbFileName", "File Name                :");
+    lbFileName = makeColonLabel(GroupBox1, "lbFileName", "File Name                :");
     eFileName = makeEdit(GroupBox1, "eFileName");
     eFileName->setReadOnly(true);
     keyui::paintSkyBlue(eFileName);
@@ -51,9 +52,9 @@ TForm_FileSigning::TForm_FileSigning() : vcl::Form(QStringLiteral("FILE SIGNING"
     GroupBox2 = new QGroupBox(this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 82, 630, 132);
-    lbPrivateKey = makeLabel(GroupBox2, "lbPrivateKey", "Private Key             :");
+    lbPrivateKey = makeColonLabel(GroupBox2, "lbPrivateKey", "Private Key             :");
     ePrivateKey = makeEdit(GroupBox2, "ePrivateKey");
-    lbN = makeLabel(GroupBox2, "lbN", "n                               :");
+    lbN = makeColonLabel(GroupBox2, "lbN", "n                               :");
     eN = makeEdit(GroupBox2, "eN");
     btBrowse = new QPushButton(QStringLiteral("BROWSE KEY FILE"), GroupBox2);
     btBrowse->setObjectName(QStringLiteral("btBrowse"));
@@ -70,7 +71,7 @@ TForm_FileSigning::TForm_FileSigning() : vcl::Form(QStringLiteral("FILE SIGNING"
 
     // Labels start 20 pixels from the window's edge; the edits in one column after them.
     const int labelWidth = keyui::lineUpColons({lbFileName, lbPrivateKey, lbN});
-    const int editX = 12 + labelWidth + 8; // relative to a group box
+    const int editX = 12 + labelWidth + 12; // relative to a group box
     const int rowHeight = 24;
     auto placeRow = [&](QLabel* label, QLineEdit* edit, int y, int width) {
         label->move(12, y + (rowHeight - label->height()) / 2);

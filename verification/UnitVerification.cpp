@@ -27,6 +27,14 @@ QLabel* makeLabel(QWidget* parent, const char* name, const char* caption)
     return label;
 }
 
+// A label of the column whose colons line up.
+QLabel* makeColonLabel(QWidget* parent, const char* name, const char* caption)
+{
+    auto* label = new keyui::ColonLabel(QLatin1String(caption), parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
 QLineEdit* makeEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
@@ -64,15 +72,15 @@ TForm_FileVerification::TForm_FileVerification()
     setObjectName(QStringLiteral("Form_FileVerification"));
 
     GroupBox1 = makeGroup(this, "GroupBox1", 8, 60);
-    lbFileName = makeLabel(GroupBox1, "lbFileName", "File Name                    :");
+    lbFileName = makeColonLabel(GroupBox1, "lbFileName", "File Name                    :");
     eFileName = makeEdit(GroupBox1, "eFileName");
     eFileName->setReadOnly(true);
     keyui::paintSkyBlue(eFileName);
 
     GroupBox2 = makeGroup(this, "GroupBox2", 76, 96);
-    lbPublicKey = makeLabel(GroupBox2, "lbPublicKey", "Public Key                    :");
+    lbPublicKey = makeColonLabel(GroupBox2, "lbPublicKey", "Public Key                    :");
     ePublicKey = makeEdit(GroupBox2, "ePublicKey");
-    lbN = makeLabel(GroupBox2, "lbN", "n                                   :");
+    lbN = makeColonLabel(GroupBox2, "lbN", "n                                   :");
     eN = makeEdit(GroupBox2, "eN");
     btBrowse = new QPushButton(QStringLiteral("BROWSE KEY FILE"), GroupBox2);
     btBrowse->setObjectName(QStringLiteral("btBrowse"));
@@ -102,7 +110,7 @@ TForm_FileVerification::TForm_FileVerification()
 
     // Geometry: labels 20 pixels from the window's edge, edits in one column after them.
     const int labelWidth = keyui::lineUpColons({lbFileName, lbPublicKey, lbN});
-    const int editX = 12 + labelWidth + 8; // relative to a group box
+    const int editX = 12 + labelWidth + 12; // relative to a group box
     const int rowHeight = 24;
     auto placeRow = [&](QLabel* label, QLineEdit* edit, int y, int width) {
         label->move(12, y + (rowHeight - label->height()) / 2);
