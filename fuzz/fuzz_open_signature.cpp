@@ -1,8 +1,13 @@
 // OpenSignature with arbitrary signature texts and keys, and DecimalDigestToHex on what it
 // opens. Input: "e\nn\nsignature"; a first field "#k" takes the k-th real key pair instead
 // of e and n, and then also signs the digest of the signature field and opens it again.
+//
+// Signature texts run up to 127 characters, the longest first token a reader hands over.
+// Opening costs a modular power per block, so the work grows with the text: a text of
+// thousands of characters is a unit test of its own, not a fuzz input.
 #include "FuzzInput.h"
 #include "app/Error.h"
+#include "app/SignedDocument.h"
 #include "crypto/Unitmd5.h"
 #include "crypto/Unitrsa.h"
 
@@ -41,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string e = pair ? pair->e : f[0];
     const std::string n = pair ? pair->n : f[1];
     const std::string& signature = f[2];
+    if (signature.size() > container::kMaxTokenLength)
+        return -1; // not kept in the corpus
     const std::string detail = e + "|" + n + "|" + signature;
 
     bool keyAccepted = true;
