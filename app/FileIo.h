@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,12 +81,12 @@ template <typename Take>
 void readInChunks(const std::filesystem::path& path, Take&& take)
 {
     FileReader reader(path);
-    std::string buffer(kChunkSize, '\0');
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunkSize);
     for (;;) {
-        const std::size_t got = reader.read(buffer.data(), buffer.size());
+        const std::size_t got = reader.read(buffer.get(), kChunkSize);
         if (got == 0)
             break;
-        take(std::string_view(buffer.data(), got));
+        take(std::string_view(buffer.get(), got));
     }
 }
 

@@ -96,7 +96,7 @@ constexpr std::size_t kReaderBuffer = std::size_t(1) << 20;
 } // namespace
 
 SignedDocumentReader::SignedDocumentReader(ReadFunction read)
-    : read_(std::move(read)), buffer_(kReaderBuffer, '\0')
+    : read_(std::move(read)), buffer_(std::make_unique_for_overwrite<char[]>(kReaderBuffer))
 {
     TokenCollector collector;
     bool inToken = false;
@@ -119,7 +119,7 @@ SignedDocumentReader::SignedDocumentReader(ReadFunction read)
 bool SignedDocumentReader::refill()
 {
     at_ = 0;
-    end_ = read_(buffer_.data(), buffer_.size());
+    end_ = read_(buffer_.get(), kReaderBuffer);
     return end_ > 0;
 }
 
@@ -130,7 +130,7 @@ void SignedDocumentReader::readDocument(const std::function<void(std::string_vie
         ++at_;
     do {
         if (at_ < end_)
-            take(std::string_view(buffer_.data() + at_, end_ - at_));
+            take(std::string_view(buffer_.get() + at_, end_ - at_));
         at_ = end_;
     } while (refill());
 }

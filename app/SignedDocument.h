@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -68,7 +69,7 @@ private:
     bool refill();
 
     ReadFunction read_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_; // never zero-filled: only what read_ wrote is looked at
     std::size_t at_ = 0;
     std::size_t end_ = 0;
     FirstToken token_;
