@@ -169,6 +169,13 @@ TForm_Utama::TForm_Utama() : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixe
     FormCreate();
 }
 
+// The dialogs are not widgets: the window owns them itself.
+TForm_Utama::~TForm_Utama()
+{
+    delete OpenDialog;
+    delete SaveDialog;
+}
+
 void TForm_Utama::FormCreate() { State = 2; }
 
 // ---------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@ class TForm_Utama : public QMainWindow {
     Q_OBJECT
 public:
     TForm_Utama();
+    ~TForm_Utama() override;
 
     // Controls, top to bottom.
     QGroupBox* gbPanel;
