@@ -190,21 +190,24 @@ std::string decToBinary(std::string_view a)
         // One more low bit, and the top bit still to come.
         if (bits.size() + 2 > kMaxBinaryDigits)
             throw ArithmeticError("cannot write " + quoted(a) + " in binary: more than 1023 binary digits");
-        std::string bit;
+        char bit;
+        bool exact = true;
         if (v.size() <= kHalvedDigitByDigit) {
             // Below 10^28 the core's remainder and quotient by 2 are exact: the parity of
             // the last digit and the schoolbook half, without leading zeros.
-            bit = (v.back() - '0') % 2 == 0 ? "0" : "1";
+            bit = (v.back() - '0') % 2 == 0 ? '0' : '1';
             v = half(v);
         } else {
-            bit = decMod(v, "2");
+            const std::string remainder = decMod(v, "2");
             v = decDivide(v, "2");
+            exact = isZeroOrOne(remainder);
+            bit = remainder.empty() ? '?' : remainder.front();
         }
         // Past 5 x 10^28 the core answers in exponent form and the halving is no longer exact.
-        if (!isZeroOrOne(bit) || !allDigits(v))
+        if (!exact || !allDigits(v))
             throw ArithmeticError("cannot write " + quoted(a) +
                                   " in binary: beyond the exact range of the arithmetic");
-        bits += bit[0];
+        bits += bit;
     }
     bits += v[0];
     std::reverse(bits.begin(), bits.end());
