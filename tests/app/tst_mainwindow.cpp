@@ -448,8 +448,8 @@ void TestMainWindow::fileThatCannotBeReadChangesNothing_data()
     QTest::addColumn<QString>("reason"); // a piece of the message
 
     QTest::newRow("missing") << u"no such file"_s << u"No such file"_s;
-    QTest::newRow("a folder") << u"folder"_s << u"folder"_s;
-    QTest::newRow("2 GiB") << u"huge"_s << u"huge"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"Is a directory"_s;
+    QTest::newRow("2 GiB") << u"huge"_s << u"too large"_s;
 }
 
 void TestMainWindow::fileThatCannotBeReadChangesNothing()
