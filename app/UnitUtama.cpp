@@ -110,6 +110,7 @@ TForm_Utama::TForm_Utama() : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixe
 
     memoFile = new vcl::Memo(client, QStringLiteral("memoFile"));
     memoFile->setReadOnly(true);
+    memoFile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Drops go to the window, which opens the file; the memo takes none itself.
     memoFile->setAcceptDrops(false);
 

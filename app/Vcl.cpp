@@ -131,7 +131,6 @@ Memo::Memo(QWidget* parent, const QString& objectName) : QPlainTextEdit(parent)
 {
     setObjectName(objectName);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A memo the user may type in keeps its text in step with the screen; a memo set by
     // setText keeps the bytes it was given, which the screen may not show exactly.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
