@@ -47,7 +47,8 @@ int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::
 {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder = target.parent_path();
-    const std::string stem = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-";
+    std::string stem(1, '.');
+    stem.append(target.filename().string()).append(".tmp-").append(std::to_string(::getpid())).append("-");
     for (int attempt = 0; attempt < 1000; ++attempt) {
         temp = folder / (stem + std::to_string(counter++));
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
