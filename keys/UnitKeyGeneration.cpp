@@ -3,7 +3,6 @@
 // stores what they return, shows it and opens up the next step.
 #include "keys/UnitKeyGeneration.h"
 
-#include "app/Error.h"
 #include "app/FileIo.h"
 #include "app/UnitUtama.h"
 #include "bignum/Unitprime.h"
@@ -15,7 +14,6 @@
 #include <QFile>
 
 #include <charconv>
-#include <optional>
 
 TForm_KeyGeneration* Form_KeyGeneration = nullptr;
 

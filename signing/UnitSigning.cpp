@@ -2,7 +2,6 @@
 // result to the main window for saving as a signed document.
 #include "signing/UnitSigning.h"
 
-#include "app/Error.h"
 #include "app/FileIo.h"
 #include "app/UnitUtama.h"
 #include "crypto/Unitrsa.h"

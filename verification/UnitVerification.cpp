@@ -2,7 +2,6 @@
 // its document part and shows both hex digests and the verdict.
 #include "verification/UnitVerification.h"
 
-#include "app/Error.h"
 #include "app/UnitUtama.h"
 #include "crypto/Unitrsa.h"
 #include "keys/UnitKeyFile.h"
