@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QStringDecoder>
 
@@ -178,7 +180,18 @@ StatusBar::StatusBar(QWidget* parent, const QString& objectName) : QStatusBar(pa
 
 void StatusBar::setPanelText(int panel, const QString& text)
 {
-    if (panel >= 0 && panel < 2) panels_[panel]->setText(text);
+    if (panel < 0 || panel >= 2) return;
+    QLabel* label = panels_[panel];
+    // The panels keep their widths; a text that would not fit (panel 1 is only 50 pixels
+    // wide, "Generated" is its longest word) is drawn in a smaller font instead of clipped.
+    QFont font = this->font();
+    const int room = label->contentsRect().width() - 2 * label->margin() - 2;
+    for (qreal size = font.pointSizeF(); size > 5.0; size -= 0.5) { // -1 for pixel fonts: kept
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    }
+    label->setFont(font);
+    label->setText(text);
 }
 
 QString StatusBar::panelText(int panel) const
