@@ -19,6 +19,9 @@ namespace {
 std::atomic<std::int64_t> failAfterBytes{-1};
 std::atomic<int> failErrno{ENOSPC};
 
+// Writes of this size or more start the kernel writing the file out (see AtomicFileWriter::write).
+constexpr std::size_t kStartWritebackAfter = std::size_t(64) << 10;
+
 // Writes all bytes or fails with errno set. Honours the injected failure.
 bool writeAll(std::FILE* file, const char* data, std::size_t size)
 {
@@ -208,6 +211,11 @@ void AtomicFileWriter::write(std::string_view bytes)
         const int error = errno;
         fail(error);
     }
+    // A large output starts going to disk while the rest is still being produced, so that
+    // the sync in commit() finds little left to wait for. This only asks the kernel to
+    // begin writing what it holds; a failure here shows up in that sync.
+    if (bytes.size() >= kStartWritebackAfter)
+        ::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void AtomicFileWriter::fail(int error)
