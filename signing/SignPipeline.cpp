@@ -148,6 +148,24 @@ private:
     std::thread worker_; // last: started once everything it uses exists
 };
 
+// The digest of a file read from start to end; each piece also goes to alsoTake on this
+// thread while the other digests it.
+template <typename Take>
+Digest digestFile(const std::filesystem::path& path, Take&& alsoTake)
+{
+    io::FileReader reader(path);
+    ChunkDigester digester;
+    for (;;) {
+        char* const buffer = digester.buffer();
+        const std::size_t got = reader.read(buffer, io::kChunkSize);
+        if (got == 0)
+            break;
+        digester.submit(got);
+        alsoTake(std::string_view(buffer, got));
+    }
+    return digester.finish();
+}
+
 std::function<void()>& betweenPasses()
 {
     static std::function<void()> action;
@@ -174,19 +192,7 @@ std::string signFile(const std::filesystem::path& input, const std::filesystem::
 {
     checkKey("d", d, n);
 
-    Digest signedDigest;
-    {
-        io::FileReader reader(input);
-        ChunkDigester first;
-        for (;;) {
-            char* const buffer = first.buffer();
-            const std::size_t got = reader.read(buffer, io::kChunkSize);
-            if (got == 0)
-                break;
-            first.submit(got);
-        }
-        signedDigest = first.finish();
-    }
+    const Digest signedDigest = digestFile(input, [](std::string_view) {});
     const std::string signature = SignDigest(d, n, decimalDigest(signedDigest));
 
     if (betweenPasses())
@@ -194,21 +200,7 @@ std::string signFile(const std::filesystem::path& input, const std::filesystem::
 
     io::AtomicFileWriter writer(output);
     writer.write(container::signatureBlock(signature));
-    Digest writtenDigest;
-    {
-        io::FileReader reader(input);
-        ChunkDigester second;
-        for (;;) {
-            char* const buffer = second.buffer();
-            const std::size_t got = reader.read(buffer, io::kChunkSize);
-            if (got == 0)
-                break;
-            // The piece is digested on the other thread while this one writes it out.
-            second.submit(got);
-            writer.write(std::string_view(buffer, got));
-        }
-        writtenDigest = second.finish();
-    }
+    const Digest writtenDigest = digestFile(input, [&](std::string_view piece) { writer.write(piece); });
     // The bytes written must be the bytes signed; otherwise the writer is dropped and its
     // temporary file goes with it.
     if (writtenDigest != signedDigest)

@@ -19,9 +19,11 @@ std::string signedDocumentBytes(std::string_view signature, std::string_view doc
 
 // Signs a file of any size into a signed document at output without holding either:
 // one pass digests the input, a second copies it after the signature block while digesting
-// it again. When the two digests differ (the input changed meanwhile) it throws IoError and
-// nothing appears at output. output is written beside itself and renamed into place; with
-// replaceExisting false an output that exists by then is left alone (IoError).
+// it again; in both passes a second thread digests each piece while this one reads (and
+// writes) the next, holding a few pieces at most. When the two digests differ (the input
+// changed meanwhile) it throws IoError and nothing appears at output. output is written
+// beside itself and renamed into place; with replaceExisting false an output that exists
+// by then is left alone (IoError).
 // Returns the signature text. Throws as signDocument does, and IoError.
 std::string signFile(const std::filesystem::path& input, const std::filesystem::path& output,
                      std::string_view d, std::string_view n, bool replaceExisting);
