@@ -44,7 +44,7 @@ fi
 
 mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
 failed=()
-printf '%-22s %12s %10s %8s  %s\n' target executions exec/s corpus result
+printf '%-22s %12s %10s %8s %8s  %s\n' target executions exec/s slowest corpus result
 for target in $targets; do
   work="$build/fuzz-corpus/$target"
   rm -rf "$work"
@@ -60,6 +60,7 @@ for target in $targets; do
     ${FUZZ_ARGS:-} "$work" >"$log" 2>&1 || status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"
+  slowest="$(sed -n 's/^stat::slowest_unit_time_sec: *//p' "$log" | tail -n 1)"
   size="$(ls "$work" | wc -l)"
   if [ "$status" -eq 0 ]; then
     result=ok
@@ -67,7 +68,7 @@ for target in $targets; do
     result="FAILED (exit $status, see $log)"
     failed+=("$target")
   fi
-  printf '%-22s %12s %10s %8s  %s\n' "$target" "${runs:-?}" "${speed:-?}" "$size" "$result"
+  printf '%-22s %12s %10s %8s %8s  %s\n' "$target" "${runs:-?}" "${speed:-?}" "${slowest:-?}s" "$size" "$result"
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
