@@ -92,15 +92,15 @@ TForm_Utama::TForm_Utama() : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixe
         {btExit, "btExit", "Exit", toolbar::Picture::Exit, true, &TForm_Utama::btExitClick},
         {btHelp, "btHelp", "Help", toolbar::Picture::Help, true, &TForm_Utama::btHelpClick},
     };
-    for (const ButtonSpec& spec : buttons) {
-        spec.button = new vcl::SpeedButton(gbPanel, QString::fromLatin1(spec.name));
-        spec.button->setToolTip(QString::fromLatin1(spec.hint));
-        spec.button->setIcon(toolbar::icon(spec.picture));
-        spec.button->setIconSize(QSize(24, 24));
-        spec.button->setFixedSize(32, 32);
-        spec.button->setEnabled(spec.enabled);
-        connect(spec.button, &QAbstractButton::clicked, this, spec.handler);
-        toolbar->addWidget(spec.button);
+    for (const ButtonSpec& entry : buttons) {
+        entry.button = new vcl::SpeedButton(gbPanel, QString::fromLatin1(entry.name));
+        entry.button->setToolTip(QString::fromLatin1(entry.hint));
+        entry.button->setIcon(toolbar::icon(entry.picture));
+        entry.button->setIconSize(QSize(24, 24));
+        entry.button->setFixedSize(32, 32);
+        entry.button->setEnabled(entry.enabled);
+        connect(entry.button, &QAbstractButton::clicked, this, entry.handler);
+        toolbar->addWidget(entry.button);
     }
     toolbar->addStretch(1);
 
