@@ -1,6 +1,7 @@
 // The file signing window and the signing result window, driven from the main window's
 // Open and Sign commands: what SIGN hands to the main window, the refusals that change
 // nothing, CANCEL, and the SIGN button's enabling.
+#include "support/DocumentCommands.h"
 #include "app/Forms.h"
 #include "app/UnitUtama.h"
 #include "app/Vcl.h"
@@ -62,21 +63,6 @@ struct MainWindowState {
     }
     bool operator==(const MainWindowState&) const = default;
 };
-
-// The main window's five document commands, buttons and menu items, that Sign disables.
-QList<QObject*> documentCommands()
-{
-    TForm_Utama* m = Form_Utama;
-    return {m->btSigning, m->Sign,          m->btVerify,      m->Verify,    m->btExtractDoc,
-            m->ExtractDocument, m->btExtractSign, m->ExtractSignature, m->btOpen, m->OpenFile};
-}
-
-bool isEnabled(QObject* control)
-{
-    if (auto* widget = qobject_cast<QWidget*>(control))
-        return widget->isEnabled();
-    return qobject_cast<QAction*>(control)->isEnabled();
-}
 
 } // namespace
 

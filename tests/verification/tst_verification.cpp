@@ -1,5 +1,6 @@
 // The file verification window and the verification result window, driven from the main
 // window's Open and Verify commands on signed documents made in a temporary folder.
+#include "support/DocumentCommands.h"
 #include "app/Forms.h"
 #include "app/UnitUtama.h"
 #include "app/Vcl.h"
@@ -40,20 +41,6 @@ std::string block(const std::string& signature)
 QString hexOf(const std::string& bytes)
 {
     return QString::fromStdString(korvel::hexDigest(korvel::md5Of(bytes)));
-}
-
-QList<QObject*> documentCommands()
-{
-    TForm_Utama* m = Form_Utama;
-    return {m->btSigning, m->Sign,          m->btVerify,      m->Verify,    m->btExtractDoc,
-            m->ExtractDocument, m->btExtractSign, m->ExtractSignature, m->btOpen, m->OpenFile};
-}
-
-bool isEnabled(QObject* control)
-{
-    if (auto* widget = qobject_cast<QWidget*>(control))
-        return widget->isEnabled();
-    return qobject_cast<QAction*>(control)->isEnabled();
 }
 
 } // namespace
